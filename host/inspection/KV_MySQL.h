@@ -29,10 +29,18 @@ public:
     ~KV_MySQL_Exception() override;
 };
 
+class Driver;
+
 /// A connection. Belongs to the thread that opened it. Values are always bound, never pasted into the text.
+/// Statements are written alike for every driver: names in double quotes, texts in single ones.
 class INSPECTION_API KV_MySQL {
 public:
-    /// `url` is the path of a SQLite file (UTF-8), created if missing. Throws when it cannot be opened.
+    /// `url` (UTF-8) is the path of a SQLite file, created if missing, or a database on a MariaDB or MySQL
+    /// server, "mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path". Throws when it cannot be opened.
+    ///
+    /// A connection to a server that was lost is made anew by the next statement, which takes up to five
+    /// seconds; no statement that changes something is ever run twice by that. A transaction does not outlive
+    /// its connection: it fails, and nothing of it is stored.
     explicit KV_MySQL(const std::string& url);
     ~KV_MySQL();
     KV_MySQL(const KV_MySQL&) = delete;
@@ -42,7 +50,7 @@ public:
 
     /// Rows of a select; "?" in `sql` stand for the values in `bound`, in order.
     KV_Rows queryRecord(const std::string& sql, const std::vector<KV_Value>& bound = {});
-    /// Any other statement. Returns the number of rows changed.
+    /// Any other statement. Returns the number of rows that it names, changed or not.
     std::int64_t execute(const std::string& sql, const std::vector<KV_Value>& bound = {});
     /// Returns the id of the new row.
     std::int64_t insertRecord(const std::string& table, const KV_Record& fields);
@@ -66,9 +74,11 @@ public:
         bool m_open = true;
     };
 
+    /// What differs between databases; for the host itself.
+    Driver& driver() const { return *m_driver; }
+
 private:
-    struct Connection;
-    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Driver> m_driver;
 };
 
 } // namespace mysqlhelper

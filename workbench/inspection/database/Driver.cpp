@@ -1,0 +1,64 @@
+#include "workbench/inspection/database/Driver.h"
+
+#include "workbench/inspection/database/MariaDbDriver.h"
+#include "workbench/inspection/database/ServerAddress.h"
+#include "workbench/inspection/database/SqliteDriver.h"
+
+namespace mysqlhelper {
+
+namespace {
+
+QString level(int depth) {
+    return QStringLiteral("level%1").arg(depth);
+}
+
+} // namespace
+
+Driver::~Driver() = default;
+
+void Driver::begin() {
+    control(isInTransaction() ? "savepoint " + level(m_openTransactions) : QString(dialect().begin));
+    ++m_openTransactions;
+}
+
+void Driver::commit() {
+    const int depth = m_openTransactions - 1;
+    control(depth == 0 ? QStringLiteral("commit") : "release savepoint " + level(depth));
+    m_openTransactions = depth;
+    if (depth == 0) {
+        transactionEnded();
+    }
+}
+
+void Driver::rollBack() {
+    const int depth = m_openTransactions - 1;
+    try {
+        if (depth == 0) {
+            control(QStringLiteral("rollback"));
+        } else {
+            control("rollback to " + level(depth));
+            control("release savepoint " + level(depth));
+        }
+    } catch (const KV_MySQL_Exception&) {
+        // The database has rolled back by itself, as it does when the disk is full or the connection is lost.
+    }
+    m_openTransactions = depth;
+    if (depth == 0) {
+        transactionEnded();
+    }
+}
+
+std::unique_ptr<Driver> openDriver(const std::string& url) {
+    const QString name = QString::fromStdString(url);
+    if (!inspection::isServerAddress(name)) {
+        return std::make_unique<SqliteDriver>(name);
+    }
+    const auto address = inspection::serverAddress(name);
+    if (!address) {
+        throw KV_MySQL_Exception("not a database address, which is "
+                                 "mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path");
+    }
+    return std::make_unique<MariaDbDriver>(*address);
+}
+
+} // namespace mysqlhelper
