@@ -1,0 +1,100 @@
+#include "cli/ProjectCommand.h"
+
+#include "cli/OpenedProject.h"
+#include "cli/Options.h"
+#include "cli/ProgressLine.h"
+#include "cli/StopOnSignal.h"
+#include "workbench/inspection/database/DatabaseMove.h"
+#include "workbench/inspection/database/ServerAddress.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace cli {
+
+using inspection::DatabaseMove;
+using inspection::Failure;
+using inspection::Project;
+
+namespace {
+
+constexpr auto command = "project";
+constexpr auto usage =
+    "用法：corridor project set-database PROJECT URL\n"
+    "  将工程的数据表迁移到另一个数据库，核对后改写 project.json。\n"
+    "  URL  SQLite 文件（相对于工程文件夹，如 inspection.db），或\n"
+    "       mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path；\n"
+    "       密码也可由环境变量 CORRIDOR_DATABASE_PASSWORD 给出，这样不会写入 project.json\n";
+
+int setDatabase(const std::string& folder, const QString& url) {
+    auto opened = Project::open(QString::fromStdString(folder));
+    if (const auto* failure = std::get_if<Failure>(&opened)) {
+        return fail(command, *failure);
+    }
+    inspection::Result<DatabaseMove> result;
+    {
+        const StopOnSignal stopOnSignal;
+        ProgressLine line("迁移数据库", false);
+        result = inspection::moveDatabase(std::get<Project>(opened), url, [&](double fraction) {
+            line.show(fraction);
+            return !stopOnSignal.asked();
+        });
+    }
+    if (const auto* failure = std::get_if<Failure>(&result)) {
+        return fail(command, *failure);
+    }
+    const auto& move = std::get<DatabaseMove>(result);
+    std::printf("迁移 %lld 行到 %s，原数据保留在 %s\n", static_cast<long long>(move.rows),
+                qUtf8Printable(inspection::shownDatabase(url)), qUtf8Printable(move.keptDatabase));
+    return statusDone;
+}
+
+int runSetDatabase(const std::vector<std::string>& arguments) {
+    WrongUse wrong;
+    const auto options = parseOptions(arguments, {{}, {"--help"}, 2}, wrong);
+    if (!options) {
+        return fail(command, statusWrongUse, wrong.message);
+    }
+    if (options->has("--help")) {
+        std::fputs(usage, stdout);
+        return statusDone;
+    }
+    if (options->positional.size() < 2) {
+        return fail(command, statusWrongUse,
+                    options->positional.empty() ? "缺少工程文件夹" : "缺少数据库地址");
+    }
+    const QString url = QString::fromStdString(options->positional[1]);
+    if (url.isEmpty() || (inspection::isServerAddress(url) && !inspection::serverAddress(url))) {
+        return fail(command, statusWrongUse,
+                    "数据库地址的格式是 mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path");
+    }
+    int count = 0;
+    const QCoreApplication application(count, nullptr);
+    return setDatabase(options->positional[0], url);
+}
+
+struct Subcommand {
+    const char* name;
+    int (*run)(const std::vector<std::string>& arguments);
+};
+
+constexpr Subcommand subcommands[] = {{"set-database", runSetDatabase}};
+
+} // namespace
+
+int runProject(const std::vector<std::string>& arguments) {
+    const std::string name = arguments.empty() ? std::string() : arguments.front();
+    for (const Subcommand& subcommand : subcommands) {
+        if (name == subcommand.name) {
+            return subcommand.run({arguments.begin() + 1, arguments.end()});
+        }
+    }
+    if (name == "--help") {
+        std::fputs(usage, stdout);
+        return statusDone;
+    }
+    return fail(command, statusWrongUse, name.empty() ? "缺少子命令 set-database" : "未知子命令 " + name);
+}
+
+} // namespace cli
