@@ -51,27 +51,23 @@ int setDatabase(const std::string& folder, const QString& url) {
 }
 
 int runSetDatabase(const std::vector<std::string>& arguments) {
-    WrongUse wrong;
-    const auto options = parseOptions(arguments, {{}, {"--help"}, 2}, wrong);
-    if (!options) {
-        return fail(command, statusWrongUse, wrong.message);
+    const auto begun = beginCommand(command, usage, arguments, {{}, {"--help"}, 2});
+    if (const int* status = std::get_if<int>(&begun)) {
+        return *status;
     }
-    if (options->has("--help")) {
-        std::fputs(usage, stdout);
-        return statusDone;
-    }
-    if (options->positional.size() < 2) {
+    const auto& options = std::get<Options>(begun);
+    if (options.positional.size() < 2) {
         return fail(command, statusWrongUse,
-                    options->positional.empty() ? "缺少工程文件夹" : "缺少数据库地址");
+                    options.positional.empty() ? "缺少工程文件夹" : "缺少数据库地址");
     }
-    const QString url = QString::fromStdString(options->positional[1]);
+    const QString url = QString::fromStdString(options.positional[1]);
     if (url.isEmpty() || (inspection::isServerAddress(url) && !inspection::serverAddress(url))) {
         return fail(command, statusWrongUse,
                     "数据库地址的格式是 mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path");
     }
     int count = 0;
     const QCoreApplication application(count, nullptr);
-    return setDatabase(options->positional[0], url);
+    return setDatabase(options.positional[0], url);
 }
 
 struct Subcommand {
