@@ -23,7 +23,7 @@ using KV_Record = std::map<std::string, KV_Value>;
 using KV_Rows = std::vector<KV_Record>;
 
 /// What every operation of KV_MySQL throws when the database refuses. `what()` is one English line.
-class INSPECTION_API KV_MySQL_Exception : public std::runtime_error {
+class INSPECTIONDATA_API KV_MySQL_Exception : public std::runtime_error {
 public:
     explicit KV_MySQL_Exception(const std::string& message);
     ~KV_MySQL_Exception() override;
@@ -33,7 +33,7 @@ class Driver;
 
 /// A connection. Belongs to the thread that opened it. Values are always bound, never pasted into the text.
 /// Statements are written alike for every driver: names in double quotes, texts in single ones.
-class INSPECTION_API KV_MySQL {
+class INSPECTIONDATA_API KV_MySQL {
 public:
     /// `url` (UTF-8) is the path of a SQLite file, created if missing, or a database on a MariaDB or MySQL
     /// server, "mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path". Throws when it cannot be opened.
@@ -61,7 +61,7 @@ public:
                               const std::vector<KV_Value>& bound = {});
 
     /// A transaction for as long as the object lives; rolled back unless committed.
-    class INSPECTION_API Transaction {
+    class INSPECTIONDATA_API Transaction {
     public:
         explicit Transaction(KV_MySQL& database);
         ~Transaction();
