@@ -19,8 +19,8 @@ using inspection::Project;
 
 namespace {
 
-constexpr auto command = "project";
-constexpr auto usage =
+constexpr auto kCommand = "project";
+constexpr auto kUsage =
     "用法：corridor project set-database PROJECT URL\n"
     "  将工程的数据表迁移到另一个数据库，核对后改写 project.json。\n"
     "  URL  SQLite 文件（相对于工程文件夹，如 inspection.db），或\n"
@@ -30,7 +30,7 @@ constexpr auto usage =
 int setDatabase(const std::string& folder, const QString& url) {
     auto opened = Project::open(QString::fromStdString(folder));
     if (const auto* failure = std::get_if<Failure>(&opened)) {
-        return fail(command, *failure);
+        return fail(kCommand, *failure);
     }
     inspection::Result<DatabaseMove> result;
     {
@@ -42,27 +42,27 @@ int setDatabase(const std::string& folder, const QString& url) {
         });
     }
     if (const auto* failure = std::get_if<Failure>(&result)) {
-        return fail(command, *failure);
+        return fail(kCommand, *failure);
     }
     const auto& move = std::get<DatabaseMove>(result);
     std::printf("迁移 %lld 行到 %s，原数据保留在 %s\n", static_cast<long long>(move.rows),
                 qUtf8Printable(inspection::shownDatabase(url)), qUtf8Printable(move.keptDatabase));
-    return statusDone;
+    return kStatusDone;
 }
 
 int runSetDatabase(const std::vector<std::string>& arguments) {
-    const auto begun = beginCommand(command, usage, arguments, {{}, {"--help"}, 2});
+    const auto begun = beginCommand(kCommand, kUsage, arguments, {{}, {"--help"}, 2});
     if (const int* status = std::get_if<int>(&begun)) {
         return *status;
     }
     const auto& options = std::get<Options>(begun);
     if (options.positional.size() < 2) {
-        return fail(command, statusWrongUse,
+        return fail(kCommand, kStatusWrongUse,
                     options.positional.empty() ? "缺少工程文件夹" : "缺少数据库地址");
     }
     const QString url = QString::fromStdString(options.positional[1]);
     if (url.isEmpty() || (inspection::isServerAddress(url) && !inspection::serverAddress(url))) {
-        return fail(command, statusWrongUse,
+        return fail(kCommand, kStatusWrongUse,
                     "数据库地址的格式是 mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path");
     }
     int count = 0;
@@ -75,22 +75,22 @@ struct Subcommand {
     int (*run)(const std::vector<std::string>& arguments);
 };
 
-constexpr Subcommand subcommands[] = {{"set-database", runSetDatabase}};
+constexpr Subcommand kSubcommands[] = {{"set-database", runSetDatabase}};
 
 } // namespace
 
 int runProject(const std::vector<std::string>& arguments) {
     const std::string name = arguments.empty() ? std::string() : arguments.front();
-    for (const Subcommand& subcommand : subcommands) {
+    for (const Subcommand& subcommand : kSubcommands) {
         if (name == subcommand.name) {
             return subcommand.run({arguments.begin() + 1, arguments.end()});
         }
     }
     if (name == "--help") {
-        std::fputs(usage, stdout);
-        return statusDone;
+        std::fputs(kUsage, stdout);
+        return kStatusDone;
     }
-    return fail(command, statusWrongUse, name.empty() ? "缺少子命令 set-database" : "未知子命令 " + name);
+    return fail(kCommand, kStatusWrongUse, name.empty() ? "缺少子命令 set-database" : "未知子命令 " + name);
 }
 
 } // namespace cli
