@@ -1,7 +1,7 @@
 #include "cli/ProjectCommand.h"
 
+#include "cli/Command.h"
 #include "cli/OpenedProject.h"
-#include "cli/Options.h"
 #include "cli/ProgressLine.h"
 #include "cli/StopOnSignal.h"
 #include "workbench/inspectiondata/database/DatabaseMove.h"
@@ -50,23 +50,22 @@ int setDatabase(const std::string& folder, const QString& url) {
 }
 
 int runSetDatabase(const std::vector<std::string>& arguments) {
-    const auto begun = beginCommand(kCommand, kUsage, arguments, {{}, {"--help"}, 2});
-    if (const int* status = std::get_if<int>(&begun)) {
-        return *status;
+    const auto options = beginCommand(kCommand, kUsage, arguments, {{}, {"--help"}, 2});
+    if (!options) {
+        return options.error();
     }
-    const auto& options = std::get<Options>(begun);
-    if (options.positional.size() < 2) {
+    if (options->positional.size() < 2) {
         return fail(kCommand, kStatusWrongUse,
-                    options.positional.empty() ? "缺少工程文件夹" : "缺少数据库地址");
+                    options->positional.empty() ? "缺少工程文件夹" : "缺少数据库地址");
     }
-    const QString url = QString::fromStdString(options.positional[1]);
+    const QString url = QString::fromStdString(options->positional[1]);
     if (url.isEmpty() || (inspection::isServerAddress(url) && !inspection::serverAddress(url))) {
         return fail(kCommand, kStatusWrongUse,
                     "数据库地址的格式是 mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path");
     }
     int count = 0;
     const QCoreApplication application(count, nullptr);
-    return setDatabase(options.positional[0], url);
+    return setDatabase(options->positional[0], url);
 }
 
 struct Subcommand {
