@@ -1,6 +1,7 @@
 #include "cli/ProjectCommand.h"
 
 #include "cli/Command.h"
+#include "cli/CreateCommand.h"
 #include "cli/OpenedProject.h"
 #include "cli/ProgressLine.h"
 #include "cli/StopOnSignal.h"
@@ -25,6 +26,10 @@ constexpr auto kUsage =
     "  URL  SQLite 文件（相对于工程文件夹，如 inspection.db），或\n"
     "       mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path；\n"
     "       密码也可由环境变量 CORRIDOR_DATABASE_PASSWORD 给出，这样不会写入 project.json\n";
+
+constexpr auto kOverview = "用法：corridor project create DIR --epoch DSM --epoch DSM …  建立工程\n"
+                           "      corridor project set-database PROJECT URL           迁移数据表\n"
+                           "  各子命令的选项见其 --help\n";
 
 int setDatabase(const std::string& folder, const QString& url) {
     auto opened = Project::open(QString::fromStdString(folder));
@@ -73,7 +78,15 @@ struct Subcommand {
     int (*run)(const std::vector<std::string>& arguments);
 };
 
-constexpr Subcommand kSubcommands[] = {{"set-database", runSetDatabase}};
+constexpr Subcommand kSubcommands[] = {{"create", runCreateProject}, {"set-database", runSetDatabase}};
+
+std::string subcommandNames() {
+    std::string names;
+    for (const Subcommand& subcommand : kSubcommands) {
+        names += (names.empty() ? "" : "、") + std::string(subcommand.name);
+    }
+    return names;
+}
 
 } // namespace
 
@@ -85,10 +98,11 @@ int runProject(const std::vector<std::string>& arguments) {
         }
     }
     if (name == "--help") {
-        std::fputs(kUsage, stdout);
+        std::fputs(kOverview, stdout);
         return kStatusDone;
     }
-    return fail(kCommand, kStatusWrongUse, name.empty() ? "缺少子命令 set-database" : "未知子命令 " + name);
+    return fail(kCommand, kStatusWrongUse,
+                name.empty() ? "缺少子命令：" + subcommandNames() : "未知子命令 " + name);
 }
 
 } // namespace cli
