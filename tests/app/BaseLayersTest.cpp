@@ -178,7 +178,7 @@ TEST_F(BaseLayerDialogTest, ABadAddressIsToldAndNoPasswordIsShown) {
     inDialog([&](BaseLayerDialog& dialog) {
         auto* address = dialog.findChild<QLineEdit*>("address");
         auto* message = dialog.findChild<QLabel*>("message");
-        address->setFocus();
+        EXPECT_EQ(dialog.focusWidget(), address) << "where there is no layer yet, one is typed at once";
         QTest::keyClicks(address, "https://me:secret@127.0.0.1:1/tiles");
         QTest::keyClick(address, Qt::Key_Return);
         EXPECT_TRUE(message->text().contains("{z}")) << message->text().toStdString();
