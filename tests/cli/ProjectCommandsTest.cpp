@@ -39,6 +39,34 @@ TEST(ProjectCommands, ComputeReportAndShapeDoTheWholeJob) {
     EXPECT_EQ(json["stations"].toArray().size(), 2);
 }
 
+TEST(ProjectCommands, BaseLayersAreListedWithoutPasswordsAndMissingFilesAreNamed) {
+    const SmallProject project;
+    ASSERT_EQ(corridor({"compute", project.folder()}).status, 0);
+    QFile file(project.file("project.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    json["base_layers"] = QJsonArray{
+        QJsonObject{{"name", "影像底图"}, {"source", "http://me:secret@127.0.0.1:1/{z}/{x}/{y}.png"}},
+        QJsonObject{{"name", "老图"}, {"source", "gone.mbtiles"}, {"visible", false}}};
+    file.resize(0);
+    file.write(QJsonDocument(json).toJson());
+    file.close();
+
+    const CorridorRun shown = corridor({"info", project.folder()});
+    EXPECT_TRUE(shown.output.contains("http://me@127.0.0.1:1/{z}/{x}/{y}.png")) << shown.output.toStdString();
+    EXPECT_FALSE(shown.output.contains("secret"));
+    const QJsonArray layers = info(project.folder())["base_layers"].toArray();
+    ASSERT_EQ(layers.size(), 2);
+    EXPECT_EQ(layers.at(1)["name"].toString(), "老图");
+    EXPECT_FALSE(layers.at(1)["visible"].toBool());
+
+    const CorridorRun checked = corridor({"check", project.folder()});
+    EXPECT_NE(checked.status, 0);
+    const QString found = checked.output + checked.errors.join('\n');
+    EXPECT_TRUE(found.contains(project.file("gone.mbtiles") + " 老图：文件不存在")) << found.toStdString();
+    EXPECT_FALSE(found.contains("127.0.0.1")) << found.toStdString();
+}
+
 TEST(ProjectCommands, ReportAndShapeLeaveTheirResultsAndNothingElse) {
     const SmallProject project;
     ASSERT_EQ(corridor({"compute", project.folder()}).status, 0);
