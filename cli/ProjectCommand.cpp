@@ -5,6 +5,7 @@
 #include "cli/EpochCommands.h"
 #include "cli/OpenedProject.h"
 #include "cli/ProgressLine.h"
+#include "cli/SetCommand.h"
 #include "cli/StopOnSignal.h"
 #include "workbench/inspectiondata/database/DatabaseMove.h"
 #include "workbench/inspectiondata/project/ServerAddress.h"
@@ -28,11 +29,13 @@ constexpr auto kUsage =
     "       mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path；\n"
     "       密码也可由环境变量 CORRIDOR_DATABASE_PASSWORD 给出，这样不会写入 project.json\n";
 
-constexpr auto kOverview = "用法：corridor project create DIR --epoch DSM --epoch DSM …  由航测数据建立工程\n"
-                           "      corridor project add-epoch PROJECT DATE=DSM[,DOM]   添加一期\n"
-                           "      corridor project remove-epoch PROJECT DATE          去掉一期\n"
-                           "      corridor project set-database PROJECT URL           迁移数据表\n"
-                           "  各子命令的选项见其 --help\n";
+constexpr auto kOverview =
+    "用法：corridor project create DIR --epoch DSM --epoch DSM …  由航测数据建立工程\n"
+    "      corridor project set DIR …                          更改中心线、站段、名称、文件位置\n"
+    "      corridor project add-epoch PROJECT DATE=DSM[,DOM]   添加一期\n"
+    "      corridor project remove-epoch PROJECT DATE          去掉一期\n"
+    "      corridor project set-database PROJECT URL           迁移数据表\n"
+    "  各子命令的选项见其 --help\n";
 
 int setDatabase(const std::string& folder, const QString& url) {
     auto opened = Project::open(QString::fromStdString(folder));
@@ -82,10 +85,8 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"create", runCreateProject},
-    {"set-database", runSetDatabase},
-    {"add-epoch", runAddEpoch},
-    {"remove-epoch", runRemoveEpoch},
+    {"create", runCreateProject}, {"set", runSetProject},           {"set-database", runSetDatabase},
+    {"add-epoch", runAddEpoch},   {"remove-epoch", runRemoveEpoch},
 };
 
 std::string subcommandNames() {
