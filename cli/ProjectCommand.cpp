@@ -5,6 +5,7 @@
 #include "cli/EpochCommands.h"
 #include "cli/OpenedProject.h"
 #include "cli/ProgressLine.h"
+#include "cli/SetCommand.h"
 #include "cli/StopOnSignal.h"
 #include "workbench/inspectiondata/database/DatabaseMove.h"
 #include "workbench/inspectiondata/project/ServerAddress.h"
@@ -23,16 +24,18 @@ namespace {
 constexpr auto kCommand = "project";
 constexpr auto kUsage =
     "用法：corridor project set-database PROJECT URL\n"
-    "  将工程的数据表迁移到另一个数据库，核对后改写 project.json。\n"
-    "  URL  SQLite 文件（相对于工程文件夹，如 inspection.db），或\n"
+    "  将项目的数据表迁移到另一个数据库，核对后改写 project.json。\n"
+    "  URL  SQLite 文件（相对于项目文件夹，如 inspection.db），或\n"
     "       mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path；\n"
     "       密码也可由环境变量 CORRIDOR_DATABASE_PASSWORD 给出，这样不会写入 project.json\n";
 
-constexpr auto kOverview = "用法：corridor project create DIR --epoch DSM --epoch DSM …  由航测数据建立工程\n"
-                           "      corridor project add-epoch PROJECT [DATE=]DSM[,DOM] 添加一期\n"
-                           "      corridor project remove-epoch PROJECT DATE          去掉一期\n"
-                           "      corridor project set-database PROJECT URL           迁移数据表\n"
-                           "  各子命令的选项见其 --help\n";
+constexpr auto kOverview =
+    "用法：corridor project create DIR --epoch DSM --epoch DSM …  由航测数据建立项目\n"
+    "      corridor project set DIR …                          更改中心线、站段、名称、文件位置\n"
+    "      corridor project add-epoch PROJECT [DATE=]DSM[,DOM] 添加一期\n"
+    "      corridor project remove-epoch PROJECT DATE          去掉一期\n"
+    "      corridor project set-database PROJECT URL           迁移数据表\n"
+    "  各子命令的选项见其 --help\n";
 
 int setDatabase(const std::string& folder, const QString& url) {
     auto opened = Project::open(QString::fromStdString(folder));
@@ -64,7 +67,7 @@ int runSetDatabase(const std::vector<std::string>& arguments) {
     }
     if (options->positional.size() < 2) {
         return fail(kCommand, kStatusWrongUse,
-                    options->positional.empty() ? "缺少工程文件夹" : "缺少数据库地址");
+                    options->positional.empty() ? "缺少项目文件夹" : "缺少数据库地址");
     }
     const QString url = QString::fromStdString(options->positional[1]);
     if (url.isEmpty() || (inspection::isServerAddress(url) && !inspection::serverAddress(url))) {
@@ -82,10 +85,8 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"create", runCreateProject},
-    {"set-database", runSetDatabase},
-    {"add-epoch", runAddEpoch},
-    {"remove-epoch", runRemoveEpoch},
+    {"create", runCreateProject}, {"set", runSetProject},           {"set-database", runSetDatabase},
+    {"add-epoch", runAddEpoch},   {"remove-epoch", runRemoveEpoch},
 };
 
 std::string subcommandNames() {
