@@ -74,8 +74,9 @@ int runSetDatabase(const std::vector<std::string>& arguments) {
     }
     const QString url = QString::fromStdString(options->positional[1]);
     if (url.isEmpty() || (inspection::isServerAddress(url) && !inspection::serverAddress(url))) {
-        return fail(kCommand, kStatusWrongUse,
-                    "数据库地址的格式是 mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path");
+        return fail(
+            kCommand, kStatusWrongUse,
+            "数据库地址的格式是 mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path，PORT 最大为 65535");
     }
     int count = 0;
     const QCoreApplication application(count, nullptr);

@@ -156,11 +156,24 @@ TEST_F(SetDatabaseTest, WhatCannotBeDoneIsOneLine) {
     expectFailure(corridor({"compute", folder()}), 1, name);
 }
 
+TEST_F(SetDatabaseTest, AProjectWhoseServerHasNoSuchPortIsRefusedInOneLine) {
+    QJsonObject json = projectJson();
+    json["database"] = "mysql://root:secret@host:65536/d";
+    QFile file(m_project.file("project.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(json).toJson());
+    file.close();
+    const CorridorRun run = corridor({"info", folder()});
+    expectFailure(run, 1, "65535");
+    EXPECT_FALSE(run.errors.join('\n').contains("secret"));
+}
+
 TEST_F(SetDatabaseTest, WrongUseIsStatusTwo) {
     for (const QStringList& arguments :
          {QStringList{"project"}, QStringList{"project", "unknown"}, QStringList{"project", "set-database"},
           QStringList{"project", "set-database", folder()},
           QStringList{"project", "set-database", folder(), "mysql://root:secret@"},
+          QStringList{"project", "set-database", folder(), "mysql://root:secret@host:65536/d"},
           QStringList{"project", "set-database", folder(), url, "more"}}) {
         const CorridorRun run = corridor(arguments);
         EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();

@@ -73,8 +73,9 @@ std::unique_ptr<Driver> openDriver(const std::string& url) {
     }
     const auto address = inspection::serverAddress(name);
     if (!address) {
-        throw KV_MySQL_Exception("not a database address, which is "
-                                 "mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path");
+        throw KV_MySQL_Exception(
+            "not a database address, which is "
+            "mysql://USER:PASSWORD@HOST:PORT/DATABASE?socket=/path with a PORT up to 65535");
     }
     return std::make_unique<MariaDbDriver>(*address);
 }
